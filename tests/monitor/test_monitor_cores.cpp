@@ -5,9 +5,11 @@
 #include "monitor/journal.h"
 #include "monitor/minute_stats.h"
 #include "monitor/monitor_options.h"
+#include "monitor/mqtt_link.h"
 #include "monitor/spool.h"
 
 #include "kirv/records/datafile.h"
+#include "kirv/records/native_names.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +38,12 @@ QStringList partTimes(const QString& dir, const QString& station, const QDate& d
         parts.append(QStringLiteral("%1: %2").arg(part).arg(times.join(' ')));
     }
     return parts;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -95,6 +103,18 @@ private slots:
         QTest::newRow("interval 0") << base + QStringList{"--interval", "0"} << 2 << "--interval wants whole seconds from 1 to 86400.";
         QTest::newRow("bad alarm") << base + QStringList{"--alarm", "x:85"} << 2 << "--alarm x:85: write NAME:LEVEL:SECONDS or NAME:LEVEL:SECONDS:leq.";
         QTest::newRow("user without mqtt") << base + QStringList{"--mqtt-user", "u"} << 2 << "--mqtt-user, --mqtt-password-file and --mqtt-tls need --mqtt.";
+        const QStringList named{"--port", "/dev/ttyUSB0", "--station", "north-gate"};
+        QTest::newRow("empty dir") << named + QStringList{"--dir", ""} << 2 << "--dir wants a folder.";
+        QTest::newRow("empty port") << base.mid(2) + QStringList{"--port", ""} << 2 << "--port wants a device.";
+        QTest::newRow("dir not utf-8") << named + QStringList{"--dir", kirv::nameFromNative("/srv/caf\xe9")} << 2
+                                       << "--dir /srv/caf\uFFFD: the name is not UTF-8 text.";
+        QTest::newRow("password without user") << base + QStringList{"--mqtt", "h", "--mqtt-password-file", "/p"} << 2
+                                               << "--mqtt-password-file needs --mqtt-user.";
+        QTest::newRow("alarm twice") << base + QStringList{"--alarm", "loud:85:10", "--alarm", "loud:90:5:leq"} << 2
+                                     << "--alarm loud:90:5:leq: an alarm named loud is given already.";
+        QTest::newRow("queue of none") << base + QStringList{"--mqtt", "h", "--mqtt-queue-max", "0"} << 2
+                                       << "--mqtt-queue-max wants a whole number of messages from 1 to 999999.";
+        QTest::newRow("queue without mqtt") << base + QStringList{"--mqtt-queue-max", "5"} << 2 << "--mqtt-queue-max needs --mqtt.";
     }
     void commandLine()
     {
@@ -105,6 +125,27 @@ private slots:
         QCOMPARE(parsed.message.section('\n', 0, 0), says);
         if (parsed.options && !parsed.options->mqtt.host.isEmpty())
             QCOMPARE(parsed.options->mqtt.port, 8883);
+    }
+
+    void caFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("certificate") << QByteArray("-----BEGIN CERTIFICATE-----\nMIIBszCCAVmgAwIBAgIU\nAAAA\n-----END CERTIFICATE-----\n") << true;
+        QTest::newRow("garbage") << QByteArray("not a certificate\n") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("a key") << QByteArray("-----BEGIN PRIVATE KEY-----\nMIIEvQIBADANBg\n-----END PRIVATE KEY-----\n") << false;
+        QTest::newRow("no base64") << QByteArray("-----BEGIN CERTIFICATE-----\n%%%%\n-----END CERTIFICATE-----\n") << false;
+        QTest::newRow("no end") << QByteArray("-----BEGIN CERTIFICATE-----\nMIIBszCCAVmg\n") << false;
+    }
+    void caFile()
+    {
+        QFETCH(QByteArray, text);
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("ca.pem"), text));
+        QTEST(holdsCertificates(dir.filePath("ca.pem")), "taken");
+        QVERIFY(!holdsCertificates(dir.filePath("missing.pem")));
+        QVERIFY(!holdsCertificates(dir.path()));
     }
 
     // Levels one a second (blank-separated), and the events that follow: "r3:85.0 c7:70.0"
@@ -189,6 +230,27 @@ private slots:
             take(t.addSecs(i), 90);
         take(t.addSecs(64), 60); // 10:02:01
         QCOMPARE(sent, QStringList({"2026-06-15T10:00:00+02:00/3", "2026-06-15T10:01:00+02:00/5"}));
+    }
+
+    void spoolKeepsTheNewest()
+    {
+        QTemporaryDir dir;
+        Spool spool;
+        QVERIFY(spool.open(dir.filePath("q"), 3).ok());
+        for (const char* payload : {"1", "2", "3", "4", "5"})
+            QVERIFY(spool.append("kirv/s/minute", payload).ok());
+        QCOMPARE(spool.size(), 3);
+        QCOMPARE(QDir(dir.filePath("q")).entryList({"*.msg"}).size(), 3);
+        spool.remove(1); // acknowledged after it was dropped: nothing else goes
+        QCOMPARE(spool.head()->payload, "3");
+        Spool again;
+        QVERIFY(again.open(dir.filePath("q"), 2).ok());
+        QCOMPARE(again.head()->payload, "4");
+        QCOMPARE(QDir(dir.filePath("q")).entryList({"*.msg"}).size(), 2);
+        // The folder removed under it (with the data folder): made again.
+        QVERIFY(QDir(dir.filePath("q")).removeRecursively());
+        QVERIFY(again.append("kirv/s/alarm", "6").ok());
+        QVERIFY(QFile::exists(dir.filePath("q/000000000006.msg")));
     }
 
     void spoolKeepsOrderAcrossRestarts()
